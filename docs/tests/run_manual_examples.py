@@ -5,8 +5,9 @@ Each example is an indented block after a line "<!-- example: sh -->" or
 "<!-- example: python -->" ("sh postgres": needs a server). They run in
 order in one empty folder holding a generated EWSD file named as in the
 examples, with the built programs first on PATH. The PostgreSQL examples
-use the server of SUITE_PG_URL (postgresql://user@host:port/database),
-handed to them as the PG* variables the manual tells the reader to set.
+use a new database on the test server of SUITE_PG_URL, or of the file named
+by SUITE_PG_URL_FILE (postgresql://user:password@host:port), handed to them
+as the PG* variables the manual tells the reader to set.
 
 usage: run_manual_examples.py MANUAL BINDIR
 """
@@ -43,11 +44,18 @@ def main():
     env = dict(os.environ)
     env["PATH"] = bindir + os.pathsep + env.get("PATH", "")
     url = os.environ.get("SUITE_PG_URL", "")
+    url_file = os.environ.get("SUITE_PG_URL_FILE", "")
+    if not url and url_file and os.path.exists(url_file):
+        url = open(url_file).read().strip()
     if url:
         parts = urllib.parse.urlsplit(url)
         env.update(PGHOST=parts.hostname or "", PGPORT=str(parts.port or 5432),
                    PGUSER=urllib.parse.unquote(parts.username or ""),
-                   PGDATABASE=parts.path.lstrip("/"))
+                   PGPASSWORD=urllib.parse.unquote(parts.password or ""),
+                   PGDATABASE="postgres")
+        for sql in ("DROP DATABASE IF EXISTS manual_examples", "CREATE DATABASE manual_examples"):
+            subprocess.run(["psql", "-q", "-c", sql], env=env, check=True)
+        env["PGDATABASE"] = "manual_examples"
     found = examples(manual)
     if len(found) < 4:
         sys.exit(f"{manual}: only {len(found)} examples found")
@@ -56,7 +64,7 @@ def main():
                         "--seed", "5"], cwd=folder, check=True, stdout=subprocess.DEVNULL)
         for kind, postgres, code, line in found:
             if postgres and not url:
-                print(f"line {line}: skipped, no PostgreSQL server (SUITE_PG_URL)")
+                print(f"line {line}: skipped, no PostgreSQL test server")
                 continue
             command = ["bash", "-e", "-c", code] if kind == "sh" else ["/usr/bin/python3", "-c", code]
             run = subprocess.run(command, cwd=folder, env=env, capture_output=True, text=True)
